@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "catalogue/ListLoading.h"
 #include "common/Error.h"
 #include "tools/catalogue/CatalogueRules.h"
 #include "tools/catalogue/StationSources.h"
@@ -185,6 +186,43 @@ TEST(CatalogueRules, RowsAreOrderedByCountryThenNameIgnoringCaseTiesInListOrder)
                                             "http://a/6", "http://a/1"}));
   EXPECT_EQ(catalogue.tv.rows[4].country, "U.K");
   EXPECT_EQ(catalogue.tv.rows[5].country, "U.S.A");
+}
+
+// The shipped lists had six identical "U.K - BBC Arabic(720p)" rows: no two
+// rows of a table may read alike.
+TEST(CatalogueRules, RowsThatReadAlikeAreMergedOrToldApartByHost) {
+  StationSources sources = Sources();
+  sources.tv = Table("tv.csv",
+                     "UK,News,,,http://a.tv/1,\"{\"\"quality\"\": \"\"720p\"\"}\"\n"
+                     "UK,News,,News,http://a.tv/1,\"{\"\"quality\"\": \"\"720p\"\"}\"\n"
+                     "UK,News,,,https://user:secret@WWW.B.tv:8080/x,"
+                     "\"{\"\"quality\"\": \"\"720p\"\"}\"\n"
+                     "UK,News,,,http://a.tv/2,\"{\"\"quality\"\": \"\"720p\"\"}\"\n"
+                     "UK,News,,,http://a.tv/3,\"{\"\"quality\"\": \"\"1080p\"\"}\"\n"
+                     "CA,News,,,http://a.tv/4,\"{\"\"quality\"\": \"\"720p\"\"}\"\n");
+  sources.radio = Table("radio.csv",
+                        "FI,Yle,,,http://r.fi/1,{}\n"
+                        "FI,Yle,,,http://s.fi/1,{}\n"
+                        "FI,yle,,,http://t.fi/1,{}\n");
+  const Catalogue catalogue = AssembleCatalogue(sources);
+  std::vector<std::string> tv;
+  for (const CatalogueRow& row : catalogue.tv.rows) {
+    tv.push_back(TvEntryText(row.country, row.name, row.speed) + " " + row.url);
+  }
+  EXPECT_EQ(tv, (std::vector<std::string>{
+                    "Canada - News(720p) http://a.tv/4",
+                    "U.K - News(1080p) http://a.tv/3",
+                    "U.K - News [a.tv #1](720p) http://a.tv/1",
+                    "U.K - News [a.tv #2](720p) http://a.tv/2",
+                    "U.K - News [b.tv:8080](720p) https://user:secret@WWW.B.tv:8080/x",
+                }));
+  EXPECT_EQ(catalogue.tv.leftOut, (LeaveOutCounts{{LeaveOut::SameTextAndUrl, 1}}));
+  EXPECT_EQ(catalogue.tv.toldApart, 3u);
+  std::vector<std::string> radio;
+  for (const CatalogueRow& row : catalogue.radio.rows) radio.push_back(row.name);
+  // Letter case tells "yle" apart already.
+  EXPECT_EQ(radio, (std::vector<std::string>{"yle", "Yle [r.fi]", "Yle [s.fi]"}));
+  EXPECT_EQ(catalogue.radio.toldApart, 2u);
 }
 
 TEST(CatalogueRules, UnknownCountryCodeOrTypeStopsTheBuild) {
